@@ -1,6 +1,7 @@
 #include "include/lumen_deck/lumen_deck.h"
 #include "tests/support/Wall.h"
 
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStringList>
 
@@ -86,6 +87,28 @@ TEST(Export, BadDocumentsChangeNoWindow)
         EXPECT_EQ(LD_WindowCount(&main), 1) << row.name;
         EXPECT_FALSE(LD_IsWindowPlaying(&main, 0)) << row.name;
     }
+}
+
+QString& logged()
+{
+    static QString text;
+    return text;
+}
+
+TEST(Export, CredentialsStayOutOfTheLog)
+{
+    QWidget main;
+    wall::take(LD_Initialize(&main));
+    QLoggingCategory::setFilterRules("default.debug=true");
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { logged() += line; });
+    const QJsonDocument request = wall::json(
+        R"({"wndIndex":9,"auth":"admin:\"hush","url":"rtsp://admin:hush@camera/1","params":{"auth":"hush"}})");
+    wall::take(LD_Play(&main, &request));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules("default.debug=false");
+    EXPECT_TRUE(logged().contains("rtsp://***@camera/1")) << logged().toStdString();
+    EXPECT_FALSE(logged().contains("hush")) << logged().toStdString();
 }
 
 } // namespace
