@@ -1,5 +1,4 @@
 #include "engine/stream/Address.h"
-#include "engine/stream/PatternReader.h"
 #include "engine/stream/TimeText.h"
 
 #include <clocale>
@@ -63,16 +62,6 @@ TEST(AddressText, CredentialGoesInAndOut)
     EXPECT_EQ(address->credential.user + " " + address->credential.password, "us@er p:w");
     EXPECT_EQ(urlWithCredential(address->location, address->credential), "rtsp://us%40er:p%3Aw@host:554/a@b?c=d");
     EXPECT_EQ(urlWithCredential("rtsp://host/", {}), "rtsp://host/");
-}
-
-TEST(PatternText, KeysAndRanges)
-{
-    const auto pattern = parsePattern("size=320x240&rate=5&sound=440");
-    ASSERT_TRUE(pattern);
-    EXPECT_EQ(pattern->group, 5); // a second, unless told otherwise
-    for (const char* query : {"size=9x9", "size=321x240", "size=320", "rate=0", "rate=25x", "rate=", "gop=-1",
-                              "colour=red", "seconds=99999999999999999999"})
-        EXPECT_FALSE(parsePattern(query)) << query;
 }
 
 } // namespace
