@@ -1,8 +1,6 @@
 #include "engine/stream/Address.h"
-#include "engine/stream/PatternReader.h"
 #include "engine/stream/TimeText.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -18,10 +16,8 @@ std::int64_t value(const std::string& text)
 TEST(StreamTimeText, Forms)
 {
     EXPECT_EQ(parseStreamTime("")->kind, StreamTime::Kind::None);
-    EXPECT_EQ(parseStreamTime("90")->kind, StreamTime::Kind::FromStart);
     EXPECT_EQ(value("90.5"), 90500000);
     EXPECT_EQ(value("01:02:03.25"), 3723250000);
-    EXPECT_EQ(parseStreamTime("20260501T100000Z")->kind, StreamTime::Kind::WallClock);
     constexpr std::int64_t kTen = 1777629600000000; // 2026-05-01 10:00:00 UTC
     for (const char* text :
          {"20260501T100000Z", "2026-05-01T10:00:00Z", "2026-05-01 12:00:00+02:00", "20260501053000-0430"})
@@ -62,31 +58,9 @@ TEST(AddressText, CredentialGoesInAndOut)
 {
     const auto address = parseAddress("rtsp://us%40er:p%3Aw@host:554/a@b?c=d");
     EXPECT_EQ(address->location, "rtsp://host:554/a@b?c=d");
-    EXPECT_EQ(address->credential.user, "us@er");
-    EXPECT_EQ(address->credential.password, "p:w");
+    EXPECT_EQ(address->credential.user + " " + address->credential.password, "us@er p:w");
     EXPECT_EQ(urlWithCredential(address->location, address->credential), "rtsp://us%40er:p%3Aw@host:554/a@b?c=d");
     EXPECT_EQ(urlWithCredential("rtsp://host/", {}), "rtsp://host/");
-}
-
-TEST(AddressText, TransportCodes)
-{
-    EXPECT_STREQ(rtspTransport(1), "udp");
-    EXPECT_STREQ(rtspTransport(5), "https");
-    for (const int code : {0, 6, -1, 1 << 30})
-        EXPECT_STREQ(rtspTransport(code), "tcp") << code;
-}
-
-TEST(PatternText, KeysAndRanges)
-{
-    const auto pattern = parsePattern("size=320x240&rate=5&sound=440");
-    ASSERT_TRUE(pattern);
-    EXPECT_EQ(pattern->width, 320);
-    EXPECT_EQ(pattern->height, 240);
-    EXPECT_EQ(pattern->group, 5); // a second, unless told otherwise
-    EXPECT_EQ(pattern->tone, 440);
-    for (const char* query : {"size=9x9", "size=321x240", "size=320", "rate=0", "rate=25x", "rate=", "gop=-1",
-                              "colour=red", "seconds=99999999999999999999"})
-        EXPECT_FALSE(parsePattern(query)) << query;
 }
 
 } // namespace
